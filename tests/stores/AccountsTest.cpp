@@ -65,6 +65,8 @@ TEST(AccountsFile, OnlyUsableAccountsPass) {
         {{"my work", "https://dav.example.com", "alice", {}}, "letters"},
         {{"work", "dav.example.com", "alice", {}}, "URL"},
         {{"work", "https://", "alice", {}}, "URL"},
+        {{"work", "https://alice:s3cret@dav.example.com/", "alice", {}}, "password"},
+        {{"work", "https://alice@dav.example.com/", "alice", {}}, "user name or password"},
         {{"work", "https://dav.example.com", "", {}}, "user name"},
         {{"work", "https://dav.example.com", "alice\nurl=x", {}}, "one line"},
         {{"work", "https://dav.example.com", "alice", "a\nb"}, "one line"},
